@@ -149,12 +149,20 @@ TEST(ToolMqttSpool, ASpoolOthersCanWriteToIsRefusedAndNothingInItIsFollowed) {
 }
 
 TEST(ToolMqttPassword, APasswordInTheUrlIsRefusedWithoutShowingIt) {
-  for (const char *url : {"mqtt://reader:s3cr3t@127.0.0.1:1883", "mqtts://reader:s3cr3t@broker",
-                          "mqtt://:s3cr3t@broker", "mqtt://reader:s3cr3t@broker:99999"}) {
-    const ToolRun r = run_tool(std::string("--emulate inventory --watch --mqtt ") + url);
-    EXPECT_EQ(r.exit_code, 2) << url;
+  struct Case {
+    const char *url;
+    const char *says;
+  };
+  for (const Case &c : {
+           Case{"mqtt://reader:s3cr3t@127.0.0.1:1883", "'mqtt://reader:***@127.0.0.1:1883' holds a password"},
+           Case{"mqtts://reader:s3cr3t@broker", "holds a password, which every user"},
+           Case{"mqtt://:s3cr3t@broker", "names a password but no user"},
+           Case{"mqtt://reader:s3cr3t@broker:99999", "'mqtt://reader:***@broker:99999' has a port out of range"},
+       }) {
+    const ToolRun r = run_tool(std::string("--emulate inventory --watch --mqtt ") + c.url);
+    EXPECT_EQ(r.exit_code, 2) << c.url;
     EXPECT_EQ((r.out + r.err).find("s3cr3t"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("password"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
 }
 
